@@ -1,0 +1,12 @@
+#include "tests/support/ReadAll.h"
+
+#include <fstream>
+#include <sstream>
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
