@@ -48,6 +48,12 @@ void CUpdateManager::Post(UpdateNotifyCode code)
     PostMessageW(m_hNotifyWnd, WM_UPDATE_NOTIFY, code, 0);
 }
 
+void CUpdateManager::PostFilesDone()
+{
+    m_gameFolder.Release();
+    Post(UN_FILES_DONE);
+}
+
 void CUpdateManager::SendProgress(ULONGLONG totalDone, ULONGLONG fileSize, ULONGLONG fileDone)
 {
     auto* record = new UpdateProgressInfo{m_nTotalSize, totalDone, fileSize, fileDone};

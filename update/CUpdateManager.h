@@ -12,12 +12,11 @@
 #include "update/CHttpDownloader.h"
 #include "update/FileListEntry.h"
 #include "update/FolderSet.h"
+#include "platform/win/FolderLock.h"
 #include "platform/win/Threads.h"
 #include "update/UpdateNotify.h"
 
 enum class ProgressReports { On, OffUntilSummary };
-
-class FolderLock;
 
 class CUpdateManager {
 public:
@@ -52,8 +51,8 @@ public:
     bool CheckLauncherVersion();
     // The client update's hold of the game folder, the current folder: waits while another run's
     // client update holds it, then removes the list files that killed runs left. False when the
-    // running flag was found clear.
-    bool LockGameFolder(FolderLock& lock);
+    // running flag was found clear. The worker lets the folder go before its last notice.
+    bool LockGameFolder();
     // The client file list and local verification.
     bool CheckClientFiles();
     bool LoadFileList(LPCWSTR url, std::vector<FileListEntry>& files);
@@ -72,6 +71,9 @@ private:
     // To m_hNotifyWnd: Send waits until the window has handled the message.
     void Send(UpdateNotifyCode code, LPARAM record = 0);
     void Post(UpdateNotifyCode code);
+    // Lets the game folder go, then posts UN_FILES_DONE: the game, which the window starts on it,
+    // never starts while this run holds the folder.
+    void PostFilesDone();
     // UN_PROGRESS with a new record of m_nTotalSize and these counts.
     void SendProgress(ULONGLONG totalDone, ULONGLONG fileSize, ULONGLONG fileDone);
 
@@ -88,6 +90,7 @@ private:
     ULONGLONG m_nTotalSize = 0;
     ULONGLONG m_nTotalDone = 0;
     FolderSet m_createdDirs;
+    FolderLock m_gameFolder;
     std::atomic<bool> m_bReportProgress = true;
     CString m_strFileListUrl;
     CString m_strPatchUrl;

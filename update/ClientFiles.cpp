@@ -79,9 +79,9 @@ void ReadFileList(LPCWSTR path, std::vector<FileListEntry>& files)
 
 }  // namespace
 
-bool CUpdateManager::LockGameFolder(FolderLock& lock)
+bool CUpdateManager::LockGameFolder()
 {
-    FolderLock::Outcome outcome = lock.Acquire(L".", [this] { return !m_bRunning; });
+    FolderLock::Outcome outcome = m_gameFolder.Acquire(L".", [this] { return !m_bRunning; });
     if (outcome == FolderLock::Outcome::Stopped)
         return false;
     // No other run is in its client update here now, so every list file left is a killed run's.
@@ -105,7 +105,7 @@ bool CUpdateManager::CheckClientFiles()
 
     Send(UN_FILE_SUMMARY, reinterpret_cast<LPARAM>(new UpdateSummaryInfo{m_files.size(), m_nTotalSize}));
     if (m_files.empty())
-        Post(UN_FILES_DONE);
+        PostFilesDone();
     return true;
 }
 

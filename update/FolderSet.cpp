@@ -1,64 +1,62 @@
 #include "update/FolderSet.h"
 
+#include <random>
+
 namespace {
 
-// The end of the part that starts at start: the next "\" or the end of the text.
-size_t PartEnd(std::wstring_view folder, size_t start)
+// The Mersenne prime 2^61 - 1: products of two residues fit 128 bits and reduce with shifts.
+constexpr std::uint64_t kModulus = (std::uint64_t{1} << 61) - 1;
+
+__extension__ typedef unsigned __int128 Wide;
+
+std::uint64_t MultiplyAdd(std::uint64_t a, std::uint64_t b, std::uint64_t c)
 {
-    size_t end = folder.find(L'\\', start);
-    return end == std::wstring_view::npos ? folder.size() : end;
+    Wide product = static_cast<Wide>(a) * b + c;
+    std::uint64_t reduced = static_cast<std::uint64_t>(product & kModulus) + static_cast<std::uint64_t>(product >> 61);
+    reduced = (reduced & kModulus) + (reduced >> 61);
+    return reduced >= kModulus ? reduced - kModulus : reduced;
+}
+
+std::uint64_t RandomBase(std::random_device& random)
+{
+    std::uint64_t drawn = (std::uint64_t{random()} << 32) | random();
+    return (drawn % (kModulus - 512)) + 256;
 }
 
 }  // namespace
 
-std::optional<size_t> FolderSet::LongestKnown(std::wstring_view folder) const
+FolderSet::FolderSet()
+{
+    std::random_device random;
+    m_firstBase = RandomBase(random);
+    m_secondBase = RandomBase(random);
+}
+
+FolderSet::Key FolderSet::Extended(Key key, unsigned char byte) const
+{
+    // Every byte counts one more than its value, so that no text starts with a zero digit.
+    return {MultiplyAdd(key.first, m_firstBase, byte + 1u), MultiplyAdd(key.second, m_secondBase, byte + 1u)};
+}
+
+std::optional<size_t> FolderSet::LongestKnown(std::string_view folder) const
 {
     std::optional<size_t> known;
-    size_t node = 0;
-    for (size_t start = 0;; start = PartEnd(folder, start) + 1) {
-        size_t end = PartEnd(folder, start);
-        auto child = m_children.find(PartView{node, folder.substr(start, end - start)});
-        if (child == m_children.end())
-            return known;
-        node = child->second;
-        if (m_known[node])
+    if (m_keys.empty())
+        return known;
+    Key key{0, 0};
+    for (size_t end = 0;; ++end) {
+        if ((end == folder.size() || folder[end] == '/') && m_keys.count(key))
             known = end;
         if (end == folder.size())
             return known;
+        key = Extended(key, static_cast<unsigned char>(folder[end]));
     }
 }
 
-void FolderSet::Insert(std::wstring_view folder, size_t shallowest)
+void FolderSet::Insert(std::string_view folder)
 {
-    size_t node = 0;
-    for (size_t start = 0;; start = PartEnd(folder, start) + 1) {
-        size_t end = PartEnd(folder, start);
-        std::wstring_view name = folder.substr(start, end - start);
-        auto child = m_children.find(PartView{node, name});
-        if (child == m_children.end()) {
-            child = m_children.emplace(Part{node, std::wstring(name)}, m_known.size()).first;
-            m_known.push_back(false);
-        }
-        node = child->second;
-        if (end >= shallowest)
-            m_known[node] = true;
-        if (end == folder.size())
-            return;
-    }
-}
-
-std::set<CString> FolderSet::Texts() const
-{
-    // A part is always made after its parent, so the parents' texts come first by node number.
-    std::vector<std::wstring> texts(m_known.size());
-    std::vector<const Part*> parts(m_known.size(), nullptr);
-    for (const auto& [part, node] : m_children)
-        parts[node] = &part;
-    std::set<CString> known;
-    for (size_t node = 1; node < parts.size(); ++node) {
-        texts[node] = parts[node]->parent == 0 ? parts[node]->name : texts[parts[node]->parent] + L"\\" + parts[node]->name;
-        if (m_known[node])
-            known.insert(CString(texts[node]));
-    }
-    return known;
+    Key key{0, 0};
+    for (char byte : folder)
+        key = Extended(key, static_cast<unsigned char>(byte));
+    m_keys.insert(key);
 }

@@ -1,48 +1,38 @@
-// The folders EnsureDirectory has handled, each known by its exact text. A text is kept as its
-// parts between "\", each part once below the part before it, so that a folder and its parents
-// share what they have in common: a path costs memory linear in its length however deep it is,
-// and a lookup reads it once.
+// The folders EnsureDirectory has handled, each known by its folded text (the path as the file
+// functions see it: "/" between the parts, "." and ".." folded away). The set keeps a 128-bit
+// key of each text, not the text: whatever the texts, deep or long, a folder costs the same few
+// bytes. The keys are polynomial hashes with bases drawn for each set, so no list can be made to
+// give two folders one key (the chance is below 2^-90 for any two texts the file system takes).
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <optional>
-#include <set>
-#include <string>
 #include <string_view>
-#include <vector>
-
-#include "platform/afx/CString.h"
+#include <unordered_set>
 
 class FolderSet {
 public:
-    // The length of the longest start of folder that is in the set, ending at one of its "\" or
-    // at its end; none when there is no such start.
-    std::optional<size_t> LongestKnown(std::wstring_view folder) const;
-    // Adds folder and each of its starts that ends at one of its "\" and is at least shallowest
-    // long.
-    void Insert(std::wstring_view folder, size_t shallowest);
-    // Every folder of the set as its text.
-    std::set<CString> Texts() const;
+    FolderSet();
+
+    // The length of the longest start of folder, ending at one of its "/" or at its end, that is
+    // in the set; none when there is no such start.
+    std::optional<size_t> LongestKnown(std::string_view folder) const;
+    void Insert(std::string_view folder);
+    size_t Size() const { return m_keys.size(); }
 
 private:
-    struct Part {
-        size_t parent;
-        std::wstring name;
+    struct Key {
+        std::uint64_t first;
+        std::uint64_t second;
+        bool operator==(const Key&) const = default;
     };
-    struct PartOrder {
-        using is_transparent = void;
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const
-        {
-            return a.parent != b.parent ? a.parent < b.parent : std::wstring_view(a.name) < std::wstring_view(b.name);
-        }
+    struct KeyHash {
+        size_t operator()(const Key& key) const noexcept { return key.first ^ (key.second * 0x9e3779b97f4a7c15ull); }
     };
-    struct PartView {
-        size_t parent;
-        std::wstring_view name;
-    };
+    // Adds byte to the key of the text before it.
+    Key Extended(Key key, unsigned char byte) const;
 
-    // Node 0 stands before any text; every other node is a part below its parent.
-    std::map<Part, size_t, PartOrder> m_children;
-    std::vector<bool> m_known{false};
+    std::uint64_t m_firstBase;
+    std::uint64_t m_secondBase;
+    std::unordered_set<Key, KeyHash> m_keys;
 };

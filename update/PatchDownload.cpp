@@ -1,9 +1,11 @@
 // The patch download and the client update worker.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/win/FileSystem.h"
 #include "platform/win/FolderLock.h"
+#include "platform/win/Text.h"
 #include "update/CUpdateManager.h"
 
 bool CUpdateManager::DownloadFiles()
@@ -35,42 +37,45 @@ void CUpdateManager::EnsureDirectory(const CString& folder)
     // A folder the file system cannot take is not made, nor any of its parents.
     if (!FileListEntry::FitsFileSystem(folder))
         return;
-    // Climb from the folder through its parents (the text before each last "\\") to the first
-    // that is known or exists, then make the missing ones from the top down.
-    const std::wstring& path = folder.str();
+    // The folder as the file functions see it, "." and ".." folded away: many texts name one
+    // folder, and the set knows it once.
+    std::string path = NativePath(folder);
+    if (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    // Climb from the folder through its parents (the text before each last "/") to the first
+    // that is known or exists, then make the missing ones from the top down. The set learns the
+    // folder and the one that ended the climb, so a sibling folder's climb ends at once.
     const std::optional<size_t> known = m_createdDirs.LongestKnown(path);
     if (known == path.size())
         return;
     std::vector<size_t> missing;  // lengths of the folders to make, deepest first
-    size_t shallowest = path.size();
     for (size_t end = path.size(); end != known;) {
-        if (PathFileExistsW(CString(path.substr(0, end)))) {
-            shallowest = end;
+        if (PathFileExistsW(CString(Utf8ToWide(path.substr(0, end))))) {
+            m_createdDirs.Insert(path.substr(0, end));
             break;
         }
         missing.push_back(end);
-        shallowest = end;
-        size_t separator = end == 0 ? std::wstring::npos : path.rfind(L'\\', end - 1);
-        if (separator == std::wstring::npos)
+        size_t separator = end == 0 ? std::string::npos : path.rfind('/', end - 1);
+        if (separator == std::string::npos)
             break;
         end = separator;
     }
     for (auto end = missing.rbegin(); end != missing.rend(); ++end)
-        CreateDirectoryW(CString(path.substr(0, *end)), nullptr);
-    m_createdDirs.Insert(path, shallowest);
+        CreateDirectoryW(CString(Utf8ToWide(path.substr(0, *end))), nullptr);
+    m_createdDirs.Insert(path);
 }
 
 unsigned ClientUpdateThreadProc(void* argument)
 {
     auto* manager = static_cast<CUpdateManager*>(argument);
-    // One client update at a time in a game folder, until this procedure returns: another
-    // launcher's never rewrites a file this one fetched while its game starts on it.
-    FolderLock gameFolder;
-    if (!manager->LockGameFolder(gameFolder) || !manager->CheckClientFiles() || !manager->DownloadFiles()) {
+    // One client update at a time in a game folder, until its last notice: another launcher's
+    // never rewrites a file this one fetched while its game starts on it.
+    if (!manager->LockGameFolder() || !manager->CheckClientFiles() || !manager->DownloadFiles()) {
+        manager->m_gameFolder.Release();
         manager->Send(UN_FAILED);
         return 0;
     }
     if (!manager->m_files.empty())
-        manager->Post(UN_FILES_DONE);
+        manager->PostFilesDone();
     return 0;
 }

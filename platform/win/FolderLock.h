@@ -26,6 +26,8 @@ public:
     // (a file system without locks). Another object, in this process or another, that holds the
     // folder keeps it waiting.
     Outcome Acquire(LPCWSTR folder, const std::function<bool()>& stopped);
+    // Lets the folder go now.
+    void Release() { m_descriptor.Reset(); }
 
 private:
     UniqueDescriptor m_descriptor;

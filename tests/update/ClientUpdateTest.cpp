@@ -105,10 +105,11 @@ TEST_F(ClientUpdateTest, FetchesWhatIsMissingOrDifferentIntoTheGameFolder)
     EXPECT_EQ(server.RequestCount("/patch/12/Zorv_Data/current.dat"), 0u);
     EXPECT_EQ(ListCopiesLeft(), 0);
     EXPECT_TRUE(boxes.Boxes().empty());
-    // Folders are ensured up to the first one that exists.
-    EXPECT_EQ(UpdateTestAccess::CreatedDirs(manager),
-              (std::set<CString>{L"Zorv_Data\\bin", L"Zorv_Data\\..", L"Zorv_Data\\..\\Data",
-                                 L"Zorv_Data\\..\\Data\\maps"}));
+    // The ensured folders are known as the file system names them.
+    const FolderSet& ensured = UpdateTestAccess::CreatedDirs(manager);
+    EXPECT_EQ(ensured.Size(), 2u);
+    for (std::string_view known : {"Zorv_Data/bin", "Data/maps"})
+        EXPECT_EQ(ensured.LongestKnown(known), known.size()) << known;
 }
 
 TEST_F(ClientUpdateTest, NothingPendingGivesOneSummaryAndOneDone)
@@ -209,6 +210,26 @@ TEST_F(ClientUpdateTest, ListFilesThatNoRunHoldsAreRemovedOnceTheGameFolderIsTak
     EXPECT_EQ(ListCopiesLeft(), 1);
 }
 
+TEST_F(ClientUpdateTest, TheGameFolderIsLetGoBeforeTheFilesAreReportedDone)
+{
+    // Whether another run could take the game folder now.
+    auto folderIsFree = [] {
+        FolderLock otherRun;
+        int tries = 0;
+        return otherRun.Acquire(L".", [&] { return tries++ > 0; }) == FolderLock::Outcome::Held;
+    };
+    // The worker's steps on this thread: the window's handling of the posted notice comes later.
+    server.Route("/list/ExecutableFileList.txt", Reply::Body(""));
+    UpdateTestAccess::FileListUrl(manager) = server.WideUrl(L"/list/");
+    UpdateTestAccess::Prepare(manager, window.hwnd);
+    ASSERT_TRUE(manager.LockGameFolder());
+    EXPECT_FALSE(folderIsFree());
+    ASSERT_TRUE(manager.CheckClientFiles());
+    EXPECT_TRUE(folderIsFree());
+    RunLoopUntil([&] { return window.Count(UN_FILES_DONE) > 0; });
+    EXPECT_EQ(window.Codes(), (std::vector<WPARAM>{UN_FILE_SUMMARY, UN_FILES_DONE}));
+}
+
 TEST_F(ClientUpdateTest, AGameFolderThatRefusesWritesShowsTheListFilesBoxAndTheListIsEmpty)
 {
     std::filesystem::create_directory(folder.Path() / "game");
@@ -261,7 +282,8 @@ TEST_F(ClientUpdateTest, PathsThatLeaveTheGameFolderAreRefused)
     EXPECT_EQ(boxes.Boxes()[0].caption, L"OpenFile Exception");
     EXPECT_EQ(ReadAll(folder.Path() / "outside.txt"), "abc");
     EXPECT_EQ(server.RequestCount("/patch/1/outside.txt"), 0u);
-    EXPECT_EQ(UpdateTestAccess::CreatedDirs(manager).count(L"Zorv_Data\\..\\.."), 0u);
+    EXPECT_EQ(UpdateTestAccess::CreatedDirs(manager).Size(), 1u);
+    EXPECT_EQ(UpdateTestAccess::CreatedDirs(manager).LongestKnown("Zorv_Data"), 9u);
 }
 
 TEST_F(ClientUpdateTest, APathWithANulGetsNoRequest)
@@ -417,7 +439,7 @@ TEST_F(ClientUpdateTest, PathsTooLongForTheFileSystemAreRefusedBeforeAnyFolder)
     DWORD started = timeGetTime();
     direct.EnsureDirectory(CString(L"Zorv_Data\\") + Utf8ToWide(folders(30000)).c_str());
     EXPECT_LT(timeGetTime() - started, 1000u);
-    EXPECT_TRUE(UpdateTestAccess::CreatedDirs(direct).empty());
+    EXPECT_EQ(UpdateTestAccess::CreatedDirs(direct).Size(), 0u);
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Zorv_Data"));
 }
 

@@ -7,40 +7,55 @@
 
 namespace {
 
-TEST(FolderSet, KnowsFoldersByTheirExactText)
+TEST(FolderSet, KnowsTheFoldersInsertedByTheirExactText)
 {
     FolderSet folders;
-    EXPECT_EQ(folders.LongestKnown(L"a\\b"), std::nullopt);
-    folders.Insert(L"a\\b\\c", 2);  // "a" is not asked for
-    EXPECT_EQ(folders.Texts(), (std::set<CString>{L"a\\b", L"a\\b\\c"}));
-    EXPECT_EQ(folders.LongestKnown(L"a\\b\\c\\d\\e"), 5u);
-    EXPECT_EQ(folders.LongestKnown(L"a\\b\\x"), 3u);
-    EXPECT_EQ(folders.LongestKnown(L"a\\b"), 3u);
-    EXPECT_EQ(folders.LongestKnown(L"a"), std::nullopt);
-    EXPECT_EQ(folders.LongestKnown(L"a\\bc"), std::nullopt);
-    EXPECT_EQ(folders.LongestKnown(L"a\\\\b"), std::nullopt);  // another text
-    EXPECT_EQ(folders.LongestKnown(L"A\\b"), std::nullopt);
+    EXPECT_EQ(folders.LongestKnown("a/b"), std::nullopt);
+    folders.Insert("a/b");
+    folders.Insert("a/b/c/d");
+    folders.Insert("x");
+    struct Case {
+        const char* folder;
+        std::optional<size_t> known;
+    } cases[] = {
+        {"a/b/c/d/e", 7}, {"a/b/c/d", 7}, {"a/b/c", 3}, {"a/b/x/y", 3}, {"a/b", 3}, {"a", std::nullopt},
+        {"a/bc", std::nullopt}, {"a/b/", 3}, {"a//b", std::nullopt}, {"A/b", std::nullopt}, {"b/a/b", std::nullopt},
+        {"x/a/b", 1}, {"xa/b", std::nullopt}, {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(folders.LongestKnown(c.folder), c.known) << c.folder;
+    EXPECT_EQ(folders.Size(), 3u);
+    folders.Insert("a/b");
+    EXPECT_EQ(folders.Size(), 3u);
 
-    folders.Insert(L"", 0);
-    folders.Insert(L"a\\b\\..", 0);
-    EXPECT_EQ(folders.Texts(), (std::set<CString>{L"", L"a", L"a\\b", L"a\\b\\c", L"a\\b\\.."}));
-    EXPECT_EQ(folders.LongestKnown(L"\\x"), 0u);
-    EXPECT_EQ(folders.LongestKnown(L"a\\x"), 1u);
+    folders.Insert("");
+    EXPECT_EQ(folders.LongestKnown("/x"), 0u);
+    EXPECT_EQ(folders.LongestKnown("x/y"), 1u);
+}
+
+TEST(FolderSet, TellsApartTextsThatOnlyByteOrderOrLengthSetApart)
+{
+    FolderSet folders;
+    folders.Insert("ab");
+    folders.Insert(std::string("\x01", 1));
+    for (const std::string& other : {std::string("ba"), std::string("ab\x01", 3), std::string("\x01\x01", 2),
+                                     std::string("\x00", 1), std::string("\xff", 1)})
+        EXPECT_EQ(folders.LongestKnown(other), std::nullopt);
 }
 
 TEST(FolderSet, ADeepPathCostsTimeLinearInItsLength)
 {
-    // 30,000 folders: kept as every start's own text, they would take about 3.5 GiB.
-    std::wstring deep;
+    std::string deep;
     for (int i = 0; i < 30000; ++i)
-        deep += L"d\\";
-    deep += L"e";
+        deep += "d/";
+    deep += "e";
     FolderSet folders;
     auto started = std::chrono::steady_clock::now();
-    folders.Insert(deep, 0);
+    folders.Insert(deep);
+    folders.Insert("d");
     EXPECT_EQ(folders.LongestKnown(deep), deep.size());
-    EXPECT_EQ(folders.LongestKnown(deep + L"\\more"), deep.size());
-    EXPECT_EQ(folders.LongestKnown(deep.substr(0, 3)), 3u);
+    EXPECT_EQ(folders.LongestKnown(deep + "/more"), deep.size());
+    EXPECT_EQ(folders.LongestKnown(deep.substr(0, 30000) + "x"), 1u);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -149,6 +151,15 @@ TEST_F(HostileServerTest, AListOfEndlessEmptyLinesFailsTheCheckAndIsNotReadOn)
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+// Peak memory is bounded where it is the launcher's: a sanitizer's allocator holds freed memory
+// back, pads every block and keeps shadow memory, so there the cases run whole (their memory
+// errors and leaks still count) without a bound.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kPeakIsTheLaunchers = false;
+#else
+constexpr bool kPeakIsTheLaunchers = true;
+#endif
+
 long StatusValueKb(const char* field)
 {
     std::ifstream status("/proc/self/status");
@@ -159,28 +170,35 @@ long StatusValueKb(const char* field)
     return -1;
 }
 
-// Under a sanitizer freed memory is held back for a while (AddressSanitizer's quarantine is
-// 256 MiB), so there the bound only tells a bounded list from one kept whole.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr long kListPeakLimitKb = 384 * 1024;
-#else
-constexpr long kListPeakLimitKb = 100 * 1024;
-#endif
-
-// How far the peak resident memory rose above the resident memory before run(), in KiB (below 0
-// when memory held before was given back); none when the peak cannot be reset here. Memory freed
-// before is given back first, so that run() cannot reuse it unseen.
+// Runs run(). How far the peak resident memory rose above the resident memory before it, in KiB
+// (below 0 when memory held before was given back); none where the peak is not the launcher's or
+// cannot be reset. Memory freed before is given back first, so that run() cannot reuse it unseen.
 template <class Run>
 std::optional<long> PeakGrowthKb(Run run)
 {
+    if (!kPeakIsTheLaunchers) {
+        run();
+        return std::nullopt;
+    }
     malloc_trim(0);
     std::ofstream reset("/proc/self/clear_refs");
     reset << "5" << std::flush;
-    if (!reset)
+    if (!reset) {
+        run();
         return std::nullopt;
+    }
     long before = StatusValueKb("VmRSS:");
     run();
     return StatusValueKb("VmHWM:") - before;
+}
+
+// Expects a measured growth below the limit.
+void ExpectPeakBelow(std::optional<long> growthKb, long limitKb)
+{
+    if (growthKb) {
+        EXPECT_LT(*growthKb, limitKb) << "peak memory grew by " << *growthKb << " KiB";
+        std::printf("peak memory grew by %ld KiB\n", *growthKb);
+    }
 }
 
 // Runs a client update worker to its end against this client file list.
@@ -194,6 +212,9 @@ void RunClientUpdate(TestServer& server, const Reply& list, NotifyRecorder& noti
     ASSERT_TRUE(RunLoopUntil([&] { return notified.Count(UN_FAILED) + notified.Count(UN_FILES_DONE) > 0; }, 120s));
     WaitForSingleObject(UpdateTestAccess::Thread(manager), INFINITE);
 }
+
+// The peak of a list that gives the launcher nothing to keep, above what it had before.
+constexpr long kListPeakLimitKb = 100 * 1024;
 
 TEST_F(HostileServerTest, NoListTakesMuchMemory)
 {
@@ -226,9 +247,7 @@ TEST_F(HostileServerTest, NoListTakesMuchMemory)
                 WaitForSingleObject(UpdateTestAccess::Thread(manager), INFINITE);
             }
         });
-        if (!growth)
-            GTEST_SKIP() << "the peak memory cannot be reset here";
-        EXPECT_LT(*growth, kListPeakLimitKb) << "peak memory grew by " << *growth << " KiB";
+        ExpectPeakBelow(growth, kListPeakLimitKb);
         // Nothing to act on: an empty client list, a failed check, a refused path.
         ASSERT_FALSE(notified.received.empty());
         EXPECT_EQ(notified.received.back().code, c.clientList && c.list.filled ? UN_FILES_DONE : UN_FAILED);
@@ -239,11 +258,7 @@ TEST_F(HostileServerTest, NoListTakesMuchMemory)
 }
 
 // The peak of a client file list at its limits, above what the launcher had before.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr long kLimitsPeakLimitKb = 1024 * 1024;
-#else
 constexpr long kLimitsPeakLimitKb = 250 * 1024;
-#endif
 
 TEST_F(HostileServerTest, AClientListAtItsLimitsTakesMemoryInProportion)
 {
@@ -268,13 +283,52 @@ TEST_F(HostileServerTest, AClientListAtItsLimitsTakesMemoryInProportion)
         TemporaryFolder game;
         NotifyRecorder notified;
         std::optional<long> growth = PeakGrowthKb([&] { RunClientUpdate(server, c.list, notified); });
-        if (!growth)
-            GTEST_SKIP() << "the peak memory cannot be reset here";
-        EXPECT_LT(*growth, kLimitsPeakLimitKb) << "peak memory grew by " << *growth << " KiB";
+        ExpectPeakBelow(growth, kLimitsPeakLimitKb);
         // The list was read whole.
         ASSERT_FALSE(notified.received.empty());
         EXPECT_EQ(notified.received[0].code, UN_FILE_SUMMARY);
         EXPECT_EQ(notified.received[0].summary.nFileCount, kLines);
+    }
+}
+
+TEST_F(HostileServerTest, LongFolderTextsTakeNoMemoryOfTheirOwn)
+{
+    // Folder texts of about 4 KB, each its own: kept as texts they would take some 200 MiB
+    // (those that fold to one folder) and 10 MiB (those that do not).
+    auto folding = [](int number) {
+        std::string text = "Zorv_Data\\" + std::to_string(1000000 + number) + std::string(243, 'u') + "\\..";
+        for (int i = 0; i < 15; ++i)
+            text += "\\" + std::string(250, 'v') + "\\..";
+        return text + "\\f";
+    };
+    auto distinct = [](int number) {
+        std::string text = "Zorv_Data\\" + std::to_string(1000000 + number) + std::string(243, 'u');
+        for (int i = 0; i < 15; ++i)
+            text += "\\" + std::string(250, 'v');
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::string(int)> text;
+        int count;
+        size_t known;  // folders the set knows afterwards
+    } cases[] = {
+        {"10,369 texts of one folder", folding, 10369, 1},
+        {"2,500 texts of their own folders", distinct, 2500, 2501},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder game;
+        CUpdateManager manager;
+        std::optional<long> growth = PeakGrowthKb([&] {
+            for (int number = 0; number < c.count; ++number)
+                manager.EnsureDirectory(CString(Utf8ToWide(c.text(number))));
+        });
+        ExpectPeakBelow(growth, 4 * 1024);
+        EXPECT_EQ(UpdateTestAccess::CreatedDirs(manager).Size(), c.known);
+        std::string last = c.text(c.count - 1);
+        std::replace(last.begin(), last.end(), '\\', '/');
+        EXPECT_TRUE(std::filesystem::is_directory(game.Path() / std::filesystem::path(last).lexically_normal()));
     }
 }
 

@@ -27,7 +27,7 @@ struct UpdateTestAccess {
         manager.m_nTotalSize = size;
         manager.m_nTotalDone = done;
     }
-    static std::set<CString> CreatedDirs(const CUpdateManager& manager) { return manager.m_createdDirs.Texts(); }
+    static const FolderSet& CreatedDirs(const CUpdateManager& manager) { return manager.m_createdDirs; }
 
     static CHttpDownloader& Downloader(CUpdateManager& manager) { return manager.m_downloader; }
     // The byte progress of the transfers off; the reports after each file stay.

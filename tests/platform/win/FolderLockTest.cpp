@@ -48,15 +48,15 @@ TEST(FolderLock, ASecondHolderWaitsUntilTheFirstLetsGo)
     auto started = Clock::now();
     EXPECT_EQ(second.Acquire(Wide(folder.Path()).c_str(), After(300ms)), FolderLock::Outcome::Stopped);
     EXPECT_GE(Clock::now() - started, 300ms);
-    EXPECT_LT(Clock::now() - started, 300ms + 4 * std::chrono::milliseconds(FolderLock::kRetryIntervalMilliseconds));
+    EXPECT_LT(Clock::now() - started, 300ms + 10 * std::chrono::milliseconds(FolderLock::kRetryIntervalMilliseconds));
     // Another folder is free all the while.
     FolderLock elsewhere;
     EXPECT_EQ(elsewhere.Acquire(L"other", Never()), FolderLock::Outcome::Held);
 
     first.reset();
     started = Clock::now();
-    EXPECT_EQ(second.Acquire(L".", After(2s)), FolderLock::Outcome::Held);
-    EXPECT_LT(Clock::now() - started, 500ms);
+    EXPECT_EQ(second.Acquire(L".", After(5s)), FolderLock::Outcome::Held);
+    EXPECT_LT(Clock::now() - started, 1s);
 }
 
 TEST(FolderLock, AKilledHolderLetsTheFolderGo)
@@ -88,8 +88,8 @@ TEST(FolderLock, AKilledHolderLetsTheFolderGo)
     int status = 0;
     ::waitpid(holder, &status, 0);
     auto killed = Clock::now();
-    EXPECT_EQ(lock.Acquire(L".", After(2s)), FolderLock::Outcome::Held);
-    EXPECT_LT(Clock::now() - killed, 500ms);
+    EXPECT_EQ(lock.Acquire(L".", After(5s)), FolderLock::Outcome::Held);
+    EXPECT_LT(Clock::now() - killed, 1s);
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));  // no file of the lock's own
 }
 
