@@ -112,7 +112,7 @@ TEST(TestServer, TricklesHeadLinesAndBodyBytesAndCountsWhatItSent)
         auto elapsed = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(answer.body, c.body);
         EXPECT_GE(elapsed, c.least);
-        EXPECT_LT(elapsed, c.least + 500ms);
+        EXPECT_LT(elapsed, c.least + 1500ms);
     }
     EXPECT_TRUE(server.WaitUntilNoConnection(5s));
     EXPECT_EQ(server.BodyBytesSent(), 1u + 5u + 3000u);

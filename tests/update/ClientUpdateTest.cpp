@@ -613,15 +613,21 @@ TEST_F(ClientUpdateTest, VerificationTakesTimeInProportionToTheEntries)
     };
     constexpr size_t kFew = 20000;
     constexpr size_t kMany = 200000;
+    // The best of two rounds each: the first warms the caches, and a busy moment of the machine
+    // slows one round, not both.
     double few = 1e300;
-    for (int round = 0; round < 2; ++round) {  // the first round warms the caches
+    for (int round = 0; round < 2; ++round) {
         std::vector<FileListEntry> list = entries(kFew);
         ULONGLONG total = 0;
         few = std::min(few, seconds(list, total));
     }
-    std::vector<FileListEntry> list = entries(kMany);
+    std::vector<FileListEntry> list;
     ULONGLONG total = 0;
-    double many = seconds(list, total);
+    double many = 1e300;
+    for (int round = 0; round < 2; ++round) {
+        list = entries(kMany);
+        many = std::min(many, seconds(list, total));
+    }
     EXPECT_LT(many, 30 * few) << "20,000 entries: " << few << " s, 200,000: " << many << " s";
 
     // The missing ones stay, in their order, and only they are counted.

@@ -119,15 +119,16 @@ TEST_F(TransfersTest, AFailedAttemptIsRetriedAndTheLaterAnswerKept)
 {
     TestServer server(TestServer::Https);
     server.Route("/flaky", {Reply::Reset(), Reply::Body("xyz").CutAfter(1), Reply::Body("whole")});
-    server.Route("/stall", {Reply::Body("late").StallBeforeHeaders(std::chrono::milliseconds(4500)), Reply::Body("prompt")});
+    server.Route("/stall", {Reply::Body("late").StallBeforeHeaders(std::chrono::seconds(30)), Reply::Body("prompt")});
     EXPECT_TRUE(manager.DownloadToFile(server.WideUrl(L"/flaky").c_str(), L"flaky.bin"));
     EXPECT_EQ(server.RequestCount("/flaky"), 3u);
     EXPECT_EQ(ReadAll(folder.Path() / "flaky.bin"), "whole");
     DWORD started = timeGetTime();
     EXPECT_TRUE(manager.DownloadToFile(server.WideUrl(L"/stall").c_str(), L"stall.bin"));
     DWORD elapsed = timeGetTime() - started;
-    EXPECT_GE(elapsed, 3000u);  // the receive time-out ended the first attempt
-    EXPECT_LT(elapsed, 4400u);
+    // The receive time-out ended the first attempt, long before the answer would have come.
+    EXPECT_GE(elapsed, 3000u);
+    EXPECT_LT(elapsed, 10000u);
     EXPECT_EQ(ReadAll(folder.Path() / "stall.bin"), "prompt");
     EXPECT_TRUE(boxes.Boxes().empty());
 }

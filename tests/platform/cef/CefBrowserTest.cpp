@@ -92,7 +92,10 @@ public:
                      const CefString& url) override
     {
         failures.push_back({code, text.ToString(), url.ToString()});
-        frame->LoadString("<html><body>failure page</body></html>", url);
+        // A cancelled load gets no page, as the launcher's client does: a load of its own would
+        // cancel the one that goes on.
+        if (code != ERR_ABORTED)
+            frame->LoadString("<html><body>failure page</body></html>", url);
     }
 
     CefRefPtr<CefBrowser> created;
@@ -145,7 +148,8 @@ protected:
     }
 
     // A browser on url in a new window; waits until the page has loaded.
-    void Open(const std::string& url, CefRefPtr<CefClient> client)
+    // Opens a browser on url and, unless told otherwise, waits until the page stands at url.
+    void Open(const std::string& url, CefRefPtr<CefClient> client, bool waitForPage = true)
     {
         m_window = std::make_unique<BrowserTestWindow>();
         CefWindowInfo info;
@@ -157,7 +161,9 @@ protected:
         info.parent_window = m_window->Handle();
         ASSERT_TRUE(CefBrowserHost::CreateBrowser(info, client, url, CefBrowserSettings(), nullptr));
         ASSERT_TRUE(View());
-        ASSERT_TRUE(WaitForLoad(View(), url));
+        if (waitForPage) {
+            ASSERT_TRUE(WaitForLoad(View(), url));
+        }
     }
 
     WebKitWebView* View() const { return m_window ? m_window->WebView() : nullptr; }
@@ -509,22 +515,38 @@ TEST_F(CefBrowserTest, APageIsTrustedAsTheDownloadsAre)
         std::size_t served = row.server.RequestCount("/");
         CefRefPtr<RecordingClient> client = new RecordingClient;
         std::string url = row.server.Url("/");
-        Open(url, client);
-        EXPECT_EQ(webkit_web_view_get_uri(View()), url);
+        Open(url, client, false);
+        auto certificateFailure = [&] {
+            return std::find_if(client->failures.begin(), client->failures.end(),
+                                [](const LoadFailure& f) { return f.code == ERR_CERT_INVALID; });
+        };
+        // The row's outcome: its page shown, or its certificate's failure reported.
+        auto settled = [&] {
+            return row.loads ? Evaluate("document.body.textContent") == "secure"
+                             : certificateFailure() != client->failures.end();
+        };
+        // Under load a new engine may end its first load as cancelled (-3), which the launcher's
+        // client ignores, and nothing follows; the row then asks again. A cancelled load may also
+        // be reported before the certificate's failure.
+        for (int attempt = 1; !settled(); ++attempt) {
+            ASSERT_TRUE(RunLoopUntil([&] {
+                return settled() || (!client->failures.empty() && !webkit_web_view_is_loading(View()));
+            }));
+            if (settled())
+                break;
+            for (const LoadFailure& failure : client->failures)
+                ASSERT_EQ(failure.code, ERR_ABORTED);
+            ASSERT_LT(attempt, 3) << "every load was cancelled";
+            client->failures.clear();
+            client->created->GetMainFrame()->LoadURL(url);
+        }
         if (row.loads) {
-            ASSERT_TRUE(RunLoopUntil([&] { return Evaluate("document.body.textContent") == "secure"; }));
+            EXPECT_EQ(webkit_web_view_get_uri(View()), url);
             EXPECT_TRUE(client->failures.empty());
             ASSERT_TRUE(RunLoopUntil([&] { return !client->messages.empty(); }));
             EXPECT_EQ(client->messages[0].arguments, std::vector<std::string>{"loaded"});
             continue;
         }
-        // Under load WebKit may first report an earlier load it cancelled (-3), which the
-        // launcher's client ignores; the certificate's failure follows.
-        auto certificateFailure = [&] {
-            return std::find_if(client->failures.begin(), client->failures.end(),
-                                [](const LoadFailure& f) { return f.code == ERR_CERT_INVALID; });
-        };
-        ASSERT_TRUE(RunLoopUntil([&] { return certificateFailure() != client->failures.end(); }));
         EXPECT_EQ(certificateFailure()->url, url);
         for (const LoadFailure& failure : client->failures)
             EXPECT_TRUE(failure.code == ERR_CERT_INVALID || failure.code == ERR_ABORTED) << failure.code;
