@@ -25,6 +25,25 @@ struct BoxRequest {
     std::promise<int> answer;
 };
 
+// The most characters a box shows of its text. Pango lays out a word longer than a line in a time
+// that grows with the square of its length, and GTK lays the label out many times while it sizes
+// the box: a word of 65,000 characters held the main loop for more than ten seconds.
+constexpr glong kShownCharacters = 2000;
+
+// The text as the box shows it: whole up to kShownCharacters characters, else its beginning and
+// its end, each half of that, on both sides of a line that says how many characters are left out.
+std::string ShownText(const std::string& text)
+{
+    const glong length = g_utf8_strlen(text.c_str(), static_cast<gssize>(text.size()));
+    if (length <= kShownCharacters)
+        return text;
+    const glong kept = kShownCharacters / 2;
+    const char* headEnd = g_utf8_offset_to_pointer(text.c_str(), kept);
+    const char* tailStart = g_utf8_offset_to_pointer(headEnd, length - 2 * kept);
+    return std::string(text.c_str(), headEnd) + "\n[\u2026 " + std::to_string(length - 2 * kept) +
+           " characters left out \u2026]\n" + tailStart;
+}
+
 // The desktop icon theme's names for the icons of the Windows box's types.
 const char* IconNameOf(UINT type)
 {
@@ -159,7 +178,7 @@ GtkWidget* CreateBox(const BoxRequest& request)
     GtkWidget* ok = gtk_dialog_add_button(GTK_DIALOG(box), g_dgettext("gtk30", "_OK"), GTK_RESPONSE_OK);
     gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
     gtk_widget_show_all(row);
-    SetFittingText(box, GTK_LABEL(label), scrolled, MonitorOf(parent), request.text);
+    SetFittingText(box, GTK_LABEL(label), scrolled, MonitorOf(parent), ShownText(request.text));
     gtk_widget_grab_focus(ok);
     return box;
 }

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -224,13 +225,17 @@ TEST_F(MessageBoxTest, TheBoxShowsItsTypesIconHasATaskbarEntryStaysAmongTheOther
     }
 }
 
-// The texts of the downloads' boxes at their longest: a long name, a deep path, a long address.
-// Each box fits the screen, its OK on it and clicked there, and its whole text can be read.
+// The texts of the downloads' boxes as long as a box shows them whole: a long name, a deep path, a
+// long address. Each box fits the screen, its OK on it and clicked there, and its whole text can be
+// read.
 TEST_F(MessageBoxTest, ALongTextWrapsInsideFiveEighthsOfTheScreenAndScrollsWhenTaller)
 {
     std::wstring deepPath = L"C:\\Zorv";
-    for (int part = 0; part < 6000; ++part)
+    for (int part = 0; part < 600; ++part)
         deepPath += L"\\p" + std::to_wstring(part % 10);
+    std::wstring lines = L"Exception:";
+    for (int line = 0; line < 150; ++line)
+        lines += L"\nline " + std::to_wstring(line);
     struct Case {
         const char* name;
         std::wstring text;
@@ -240,8 +245,9 @@ TEST_F(MessageBoxTest, ALongTextWrapsInsideFiveEighthsOfTheScreenAndScrollsWhenT
         {"a short text", L"Http Error: 404, /zorv/patch_v3/LauncherUpdate.txt", false, false},
         {"a 250-character name", L"Http Error: 404, /zorv/patch/12/Zorv_Data/" + std::wstring(250, L'n') + L".dat",
          true, false},
-        {"a 4000-character name", L"OpenFile Error: Zorv_Data\\" + std::wstring(4000, L'n'), true, true},
-        {"a path of 6000 parts", L"OpenFile Error: " + deepPath, true, true},
+        {"a 1950-character name", L"OpenFile Error: Zorv_Data\\" + std::wstring(1950, L'n'), true, false},
+        {"a path of 600 parts", L"OpenFile Error: " + deepPath, true, false},
+        {"a text of 151 lines", lines, true, true},
     };
     const GdkRectangle screen = {0, 0, Screen().width_in_pixels, Screen().height_in_pixels};
     for (const Case& row : cases) {
@@ -276,13 +282,15 @@ TEST_F(MessageBoxTest, ALongTextWrapsInsideFiveEighthsOfTheScreenAndScrollsWhenT
         pango_layout_get_pixel_extents(layout, nullptr, &extent);
         EXPECT_LE(extent.x + extent.width, gtk_widget_get_allocated_width(GTK_WIDGET(label)));
         EXPECT_EQ(pango_layout_get_line_count(layout) > 1, row.wraps) << pango_layout_get_line_count(layout);
-        // Each glyph shown is a character of the text: no hyphen where a name breaks.
+        // Each glyph shown is a character of the text other than a line's end: no hyphen where a name
+        // breaks.
         int glyphs = 0;
         for (GSList* line = pango_layout_get_lines_readonly(layout); line; line = line->next) {
             for (GSList* run = static_cast<PangoLayoutLine*>(line->data)->runs; run; run = run->next)
                 glyphs += static_cast<PangoGlyphItem*>(run->data)->glyphs->num_glyphs;
         }
-        EXPECT_EQ(glyphs, g_utf8_strlen(gtk_label_get_text(label), -1));
+        EXPECT_EQ(glyphs,
+                  g_utf8_strlen(gtk_label_get_text(label), -1) - std::count(row.text.begin(), row.text.end(), L'\n'));
         std::vector<GtkWidget*> scrolled;
         Collect(GTK_WIDGET(box), GTK_TYPE_SCROLLED_WINDOW, scrolled);
         ASSERT_EQ(scrolled.size(), 1u);
@@ -327,6 +335,102 @@ TEST_F(MessageBoxTest, ALongTextWrapsInsideFiveEighthsOfTheScreenAndScrollsWhenT
         asker.join();
         EXPECT_EQ(answer, IDOK);
         EXPECT_TRUE(RunLoopUntil([] { return MappedBox(kCaption) == nullptr; }));
+    }
+}
+
+// A box shown and answered with Return as soon as it is drawn: the text it shows, and how long it
+// took to be drawn (from the call) and to answer (from the key's press, xdotool's own start aside).
+struct AnsweredBox {
+    std::string shown;
+    std::chrono::milliseconds toDraw{};
+    std::chrono::milliseconds toAnswer{};
+};
+
+AnsweredBox ShowAndAnswer(const std::wstring& text)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    };
+    AnsweredBox result;
+    std::atomic<int> answer = 0;
+    const auto asked = Clock::now();
+    std::thread asker([&] { answer = MessageBoxW(nullptr, text.c_str(), L"标题 Caption", MB_OK | MB_ICONERROR); });
+    GtkWindow* box = nullptr;
+    if (!RunLoopUntil([&] { return (box = MappedBox(kCaption)) != nullptr; })) {
+        asker.detach();
+        ADD_FAILURE() << "no box";
+        return result;
+    }
+    bool drawn = false;
+    const gulong handler = g_signal_connect_after(box, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer seen) {
+        *static_cast<bool*>(seen) = true;
+        return FALSE;
+    }), &drawn);
+    EXPECT_TRUE(RunLoopUntil([&] { return drawn; }));
+    result.toDraw = since(asked);
+    g_signal_handler_disconnect(box, handler);
+
+    std::vector<GtkWidget*> labels;
+    Collect(GTK_WIDGET(box), GTK_TYPE_LABEL, labels);
+    for (GtkWidget* each : labels) {
+        if (gtk_label_get_selectable(GTK_LABEL(each)))
+            result.shown = gtk_label_get_text(GTK_LABEL(each));
+    }
+
+    gdk_display_sync(gdk_display_get_default());
+    const std::string press = "xdotool windowfocus --sync " +
+                              std::to_string(GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(box)))) + " key Return";
+    EXPECT_EQ(std::system(press.c_str()), 0);
+    const auto pressed = Clock::now();
+    if (!RunLoopUntil([&] { return answer != 0; })) {
+        asker.detach();
+        ADD_FAILURE() << "the box was not answered";
+        return result;
+    }
+    result.toAnswer = since(pressed);
+    asker.join();
+    EXPECT_TRUE(RunLoopUntil([] { return MappedBox(kCaption) == nullptr; }));
+    return result;
+}
+
+// The longest texts a list line or a server can put into a box (a line holds up to 64 KiB, and a
+// box shows an error text and such an address): the box is drawn and answers Return within half a
+// second, as for a short text. A text too long for that is shown by its beginning and its end, with
+// a line between them that says how many characters are left out.
+TEST_F(MessageBoxTest, ABoxOfTheLongestTextIsDrawnAndAnsweredAtOnce)
+{
+    const std::wstring refused = L"Couldn't connect to server: ";
+    std::wstring words;
+    while (words.size() < 65000)
+        words += L"the text of a box that wraps at its spaces ";
+    struct Case {
+        const char* name;
+        std::wstring text;
+        bool whole;
+    } cases[] = {
+        {"a word as long as the box shows whole", L"OpenFile Error: " + std::wstring(1984, L'y'), true},
+        {"an address of one 65,000-character word",
+         refused + L"https://127.0.0.1:19999/" + std::wstring(65000, L'a') + L"/", false},
+        {"130,000 characters: words, then one long word", words + std::wstring(65000, L'y') + L".dat", false},
+        {"130,000 characters: one long word, then words", refused + std::wstring(65000, L'a') + L" " + words, false},
+    };
+    // The launcher's windows have loaded the theme and the fonts before its first box.
+    ShowAndAnswer(L"Http Error: 404, /zorv/patch_v3/LauncherUpdate.txt");
+    constexpr auto kAtOnce = std::chrono::milliseconds(500);
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const AnsweredBox box = ShowAndAnswer(row.text);
+        EXPECT_LT(box.toDraw, kAtOnce) << box.toDraw.count() << " ms to draw";
+        EXPECT_LT(box.toAnswer, kAtOnce) << box.toAnswer.count() << " ms to answer";
+        const std::string text = WideToUtf8(row.text);
+        if (row.whole) {
+            EXPECT_EQ(box.shown, text);
+        } else {
+            const std::string leftOut =
+                "\n[\u2026 " + std::to_string(row.text.size() - 2000) + " characters left out \u2026]\n";
+            EXPECT_EQ(box.shown, text.substr(0, 1000) + leftOut + text.substr(text.size() - 1000));
+        }
     }
 }
 
