@@ -5,11 +5,15 @@
 //   the client update worker over 1 GiB of matching files, from its start to UN_FILES_DONE (the
 //   moment the client update window starts the game), against md5sum of the same files;
 //   DownloadToFile of 1 GiB from a loopback server against curl -o from the same server, and the
-//   peak memory of a 1 GiB body against a 1 MiB one.
+//   peak memory of a 1 GiB body against a 1 MiB one;
+//   the client update worker fetching 2,000 missing files of 4 KiB over HTTPS, from its start to
+//   UN_FILES_DONE, against one curl process fetching the same addresses (one connection, as a
+//   download manager does), and the peak memory of 2,000 files against 200.
 // Pinning to one core (taskset -c N) steadies the verification figures; the download needs two,
 // one for the server.
 #include <glib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -68,11 +72,12 @@ public:
     }
 
     // True when the worker ended with UN_FILES_DONE.
-    bool RunClientUpdate(const std::wstring& listUrl)
+    bool RunClientUpdate(const std::wstring& listUrl, const std::wstring& patchUrl = L"")
     {
         m_ended = 0;
         CUpdateManager manager;
         UpdateTestAccess::FileListUrl(manager) = listUrl.c_str();
+        UpdateTestAccess::PatchUrl(manager) = patchUrl.c_str();
         manager.StartWorker(m_hwnd, ClientUpdateThreadProc, ProgressReports::OffUntilSummary);
         while (!m_ended)
             g_main_context_iteration(nullptr, TRUE);
@@ -198,6 +203,115 @@ void ClientUpdateBench(const std::filesystem::path& folder)
     std::filesystem::remove_all(folder / "Zorv_Data/bench");
 }
 
+// Serves the files of folder under "/patch/" and two client file lists over HTTPS from a child
+// process, so that the server's memory (it keeps every request it read) is not counted as ours.
+class ChildServer {
+public:
+    ChildServer(const std::filesystem::path& folder, const std::string& list, const std::string& fewList)
+    {
+        int toParent[2];
+        int fromParent[2];
+        if (pipe(toParent) != 0 || pipe(fromParent) != 0)
+            std::abort();
+        m_child = fork();
+        if (m_child == 0) {
+            close(toParent[0]);
+            close(fromParent[1]);
+            {
+                TestServer server(TestServer::Https);
+                server.ServeFolder("/patch/", folder);
+                server.Route("/list/ExecutableFileList.txt", Reply::Body(list));
+                server.Route("/few/ExecutableFileList.txt", Reply::Body(fewList));
+                int port = server.Port();
+                [[maybe_unused]] ssize_t written = write(toParent[1], &port, sizeof port);
+                char end;
+                [[maybe_unused]] ssize_t read = ::read(fromParent[0], &end, 1);  // the parent has gone
+            }
+            _exit(0);
+        }
+        close(toParent[1]);
+        close(fromParent[0]);
+        m_toChild = fromParent[1];
+        if (read(toParent[0], &m_port, sizeof m_port) != sizeof m_port)
+            std::abort();
+        close(toParent[0]);
+    }
+    ~ChildServer()
+    {
+        close(m_toChild);
+        waitpid(m_child, nullptr, 0);
+    }
+
+    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(m_port) + path; }
+    std::wstring WideUrl(const std::string& path) const
+    {
+        std::string url = Url(path);
+        return std::wstring(url.begin(), url.end());
+    }
+
+private:
+    pid_t m_child = -1;
+    int m_toChild = -1;
+    int m_port = 0;
+};
+
+// Run first, before the process has threads to fork with.
+void ManySmallFilesBench(const std::filesystem::path& folder)
+{
+    constexpr int kFiles = 2000;
+    constexpr int kFewFiles = 200;
+    std::filesystem::path served = folder / "served";
+    std::string list = WriteListedFiles(served / "1", kFiles, 4 * 1024);
+    std::size_t fewEnd = 0;
+    for (int i = 0; i < kFewFiles; ++i)
+        fewEnd = list.find('\n', fewEnd) + 1;
+    ChildServer server(served, list, list.substr(0, fewEnd));
+    std::wstring patchUrl = server.WideUrl("/patch/");
+    std::string config;
+    for (int i = 0; i < kFiles; ++i) {
+        config += "url = \"" + server.Url("/patch/1/Zorv_Data/bench/" + NumberedName(i)) + "\"\n";
+        config += "output = \"" + NumberedName(i) + "\"\n";
+    }
+    std::ofstream(folder / "curl-config.txt") << config;
+    EndRecorder window;
+    int round = 0;
+    // Each round fetches into a folder of its own, so every file is missing.
+    auto enterNewFolder = [&](const char* prefix) {
+        std::filesystem::path roundFolder = folder / (prefix + std::to_string(round++));
+        std::filesystem::create_directories(roundFolder);
+        std::filesystem::current_path(roundFolder);
+    };
+    auto clientUpdate = [&](const char* listPath) {
+        enterNewFolder("launcher-");
+        bool done = window.RunClientUpdate(server.WideUrl(listPath), patchUrl);
+        std::filesystem::current_path(folder);
+        return done;
+    };
+    clientUpdate("/few/");
+    long fewPeak = PeakKibibytes();
+    bool fetched = true;
+    Comparison times = Alternate([&] { fetched = clientUpdate("/list/") && fetched; },
+                                 [&] {
+                                     enterNewFolder("curl-");
+                                     // The curl tool does not read SSL_CERT_FILE.
+                                     Run("curl -s --cacert '" + TestCertificates::Instance().AuthorityFile().string() +
+                                         "' -K '" + (folder / "curl-config.txt").string() + "'");
+                                     std::filesystem::current_path(folder);
+                                 });
+    long manyPeak = PeakKibibytes();
+    if (!fetched)
+        std::fprintf(stderr, "the client update did not fetch every file\n");
+    PrintComparison("Client update fetching 2,000 missing files of 4 KiB over HTTPS, to UN_FILES_DONE",
+                    "curl, one process", times, 2.0);
+    std::printf("Peak memory with 2,000 files: %ld KiB above that with 200 (aim: at most 8192)\n", manyPeak - fewPeak);
+    for (int i = 0; i < round; ++i) {
+        std::filesystem::remove_all(folder / ("launcher-" + std::to_string(i)));
+        std::filesystem::remove_all(folder / ("curl-" + std::to_string(i)));
+    }
+    std::filesystem::remove_all(served);
+    std::filesystem::remove(folder / "curl-config.txt");
+}
+
 void DownloadBench(const std::filesystem::path& folder)
 {
     constexpr std::uint64_t kLarge = 1ull << 30;
@@ -227,6 +341,7 @@ int main()
 {
     TestCertificates::TrustAuthority();
     TemporaryFolder folder;
+    ManySmallFilesBench(folder.Path());  // first: it forks, and its memory figure is a peak
     VerifyBench(folder.Path());
     ManyEntriesBench(folder.Path());
     ClientUpdateBench(folder.Path());

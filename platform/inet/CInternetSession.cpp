@@ -5,6 +5,7 @@
 #include "platform/afx/CWinApp.h"
 #include "platform/inet/CurlTransfer.h"
 #include "platform/inet/RequestAddress.h"
+#include "platform/inet/SessionConnections.h"
 #include "platform/win/Text.h"
 #include "platform/win/WebScheme.h"
 
@@ -60,7 +61,10 @@ CStdioFile* CInternetSession::OpenURL(LPCWSTR url, DWORD, DWORD flags)
     if (!request)
         throw CInternetException(ERROR_INTERNET_INVALID_URL, L"The URL is invalid.");
 
+    if (!m_connections)
+        m_connections = std::make_shared<SessionConnections>();
     CurlTransfer::Request settings;
+    settings.connections = m_connections;
     settings.url = request->url;
     settings.userAgent = m_agent;
     if (flags & INTERNET_FLAG_RELOAD)
@@ -76,4 +80,5 @@ CStdioFile* CInternetSession::OpenURL(LPCWSTR url, DWORD, DWORD flags)
 void CInternetSession::Close()
 {
     m_bOpen = false;
+    m_connections.reset();
 }

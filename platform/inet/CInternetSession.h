@@ -1,13 +1,15 @@
 // CInternetSession: the internet client session over libcurl. Every request is a GET that
 // sends the application's name as User-Agent, follows redirects (from https to https only),
 // checks certificates against the system's store (or the file named by CURL_CA_BUNDLE, else
-// SSL_CERT_FILE) and takes proxies from http_proxy, https_proxy and no_proxy. Made on one thread,
-// used from one thread at a time.
+// SSL_CERT_FILE) and takes proxies from http_proxy, https_proxy and no_proxy. The requests of a
+// session reuse its kept-alive connections and TLS sessions, and its trusted authorities are read
+// once. Made on one thread, used from one thread at a time.
 // docs/http.md tells how the Windows options map onto libcurl.
 #pragma once
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/afx/CStdioFile.h"
@@ -15,6 +17,8 @@
 #include "platform/inet/CInternetFile.h"
 #include "platform/inet/CInternetException.h"
 #include "platform/inet/InternetConstants.h"
+
+class SessionConnections;
 
 class CInternetSession {
 public:
@@ -40,12 +44,14 @@ public:
     // cache on the way for a fresh answer.
     CStdioFile* OpenURL(LPCWSTR url, DWORD context = 1, DWORD flags = INTERNET_FLAG_TRANSFER_ASCII);
 
-    // Later OpenURL calls throw CInternetException. Responses already open stay readable.
+    // Later OpenURL calls throw CInternetException. Responses already open stay readable; the
+    // idle connections close.
     void Close();
 
 private:
     std::string m_agent;
     bool m_bOpen = true;
+    std::shared_ptr<SessionConnections> m_connections;  // made by the first request
     std::chrono::milliseconds m_connectTimeout{60000};
     std::chrono::milliseconds m_receiveTimeout{30000};
     std::function<bool()> m_stopped;

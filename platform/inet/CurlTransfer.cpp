@@ -15,13 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void InitialiseCurlOnce()
-{
-    // Thread-safe by the rules of local statics; libcurl is never shut down again.
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    (void)initialised;
-}
-
 // The kind of failure, as WinINet would number it.
 DWORD InternetErrorOf(CURLcode code)
 {
@@ -95,12 +88,33 @@ std::string HostOf(const char* address)
     return result;
 }
 
+// Whom the certificates of one TLS context are judged for. Kept with the context, which lives as
+// long as its connection: a kept-alive connection outlives the transfer that made it.
+struct TlsPeer {
+    SessionConnections* connections;  // holds the connection, so outlives it
+    bool proxy;
+    // The server's host; for a proxy the address connected to, which judges it when its
+    // handshake carries no name (a proxy given as an IP address).
+    std::string host;
+};
+
+// The transfer whose connections curl_multi_perform drives on this thread: a certificate judged
+// meanwhile is one of its connections'.
+thread_local CurlTransfer* t_driven = nullptr;
+
+int TlsPeerIndex()
+{
+    static const int index = SSL_CTX_get_ex_new_index(
+        0, nullptr, nullptr, nullptr,
+        [](void*, void* peer, CRYPTO_EX_DATA*, int, long, void*) { delete static_cast<TlsPeer*>(peer); });
+    return index;
+}
+
 }  // namespace
 
 CurlTransfer::CurlTransfer(const Request& request)
-    : m_receiveTimeout(request.receiveTimeout), m_stopped(request.stopped)
+    : m_connections(request.connections), m_receiveTimeout(request.receiveTimeout), m_stopped(request.stopped)
 {
-    InitialiseCurlOnce();
     m_multi.reset(curl_multi_init());
     m_easy.reset(curl_easy_init());
     if (!m_multi || !m_easy)
@@ -121,6 +135,7 @@ CurlTransfer::CurlTransfer(const Request& request)
     set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_error));
     set(curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()));
     set(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
+    set(curl_easy_setopt(easy, CURLOPT_SHARE, m_connections->Share()));
     set(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"));
     set(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L));
     // Never from https down to plain http.
@@ -135,8 +150,17 @@ CurlTransfer::CurlTransfer(const Request& request)
         set(curl_easy_setopt(easy, CURLOPT_HTTPHEADER, m_headerList.get()));
     if (request.connectTimeout.count() > 0)
         set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout.count())));
-    // Every connection's certificate is ServerTrust's to judge, as the page's is.
+    // Every connection's certificate is ServerTrust's to judge, as the page's is: curl reads no
+    // authorities of its own. curl gives the proxy's TLS context to the same function and does
+    // not say whose it is, so the proxy's is the one curl leaves unverified; OnTlsContext then
+    // has it verified like the server's, for the proxy's own host.
+    set(curl_easy_setopt(easy, CURLOPT_CAINFO, static_cast<char*>(nullptr)));
+    set(curl_easy_setopt(easy, CURLOPT_CAPATH, static_cast<char*>(nullptr)));
+    set(curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO, static_cast<char*>(nullptr)));
+    set(curl_easy_setopt(easy, CURLOPT_PROXY_CAPATH, static_cast<char*>(nullptr)));
+    set(curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYPEER, 0L));
     set(curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &CurlTransfer::OnTlsContext));
+    set(curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this));
     set(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::OnHeader));
     set(curl_easy_setopt(easy, CURLOPT_HEADERDATA, this));
     set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::OnBody));
@@ -257,7 +281,9 @@ void CurlTransfer::Pump(Ready ready)
         if (m_stopped && m_stopped())
             throw CInternetException(ERROR_INTERNET_OPERATION_CANCELLED, L"The operation was cancelled.");
         int running = 0;
+        t_driven = this;
         CURLMcode multiCode = curl_multi_perform(m_multi.get(), &running);
+        t_driven = nullptr;
         int queued = 0;
         while (CURLMsg* message = curl_multi_info_read(m_multi.get(), &queued)) {
             if (message->msg == CURLMSG_DONE) {
@@ -294,6 +320,11 @@ void CurlTransfer::Pump(Ready ready)
 
 void CurlTransfer::Fail(CURLcode code)
 {
+    // Inside a proxy's TLS, curl loses the reason of a refused handshake ("SSL_ERROR_SYSCALL").
+    if (m_refusal != X509_V_OK && code == CURLE_SSL_CONNECT_ERROR) {
+        std::snprintf(m_error, sizeof m_error, "SSL certificate problem: %s", X509_verify_cert_error_string(m_refusal));
+        code = CURLE_PEER_FAILED_VERIFICATION;
+    }
     std::string_view text = m_error[0] ? std::string_view(m_error) : std::string_view(curl_easy_strerror(code));
     throw CInternetException(InternetErrorOf(code), CString(Utf8ToWide(Trimmed(text))));
 }
@@ -341,22 +372,40 @@ std::size_t CurlTransfer::OnBody(char* data, std::size_t size, std::size_t count
     return bytes;
 }
 
-CURLcode CurlTransfer::OnTlsContext(CURL* easy, void* tlsContext, void*)
+CURLcode CurlTransfer::OnTlsContext(CURL* easy, void* tlsContext, void* self)
 {
+    auto* context = static_cast<SSL_CTX*>(tlsContext);
+    bool proxy = SSL_CTX_get_verify_mode(context) == SSL_VERIFY_NONE;
+    // A context is made for the address being requested, the target of a redirect included, or
+    // for the proxy on the way to it.
+    char* address = nullptr;
+    curl_easy_getinfo(easy, proxy ? CURLINFO_PRIMARY_IP : CURLINFO_EFFECTIVE_URL, &address);
+    auto peer = std::make_unique<TlsPeer>(TlsPeer{static_cast<CurlTransfer*>(self)->m_connections.get(), proxy,
+                                                  proxy ? std::string(address ? address : "") : HostOf(address)});
+    if (SSL_CTX_set_ex_data(context, TlsPeerIndex(), peer.get()) != 1)
+        return CURLE_OUT_OF_MEMORY;
     // In place of OpenSSL's chain check; curl's own host check after the handshake only adds to it.
-    SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(tlsContext), &CurlTransfer::OnVerifyServer, easy);
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_cert_verify_callback(context, &CurlTransfer::OnVerifyPeer, peer.release());
     return CURLE_OK;
 }
 
-int CurlTransfer::OnVerifyServer(X509_STORE_CTX* chain, void* easy)
+int CurlTransfer::OnVerifyPeer(X509_STORE_CTX* chain, void* data)
 {
-    // A connection is made for the address being requested, the target of a redirect included.
-    char* address = nullptr;
-    curl_easy_getinfo(static_cast<CURL*>(easy), CURLINFO_EFFECTIVE_URL, &address);
-    int verdict = ServerTrust::Verify(X509_STORE_CTX_get0_cert(chain), X509_STORE_CTX_get0_untrusted(chain),
-                                      HostOf(address));
+    const auto* peer = static_cast<const TlsPeer*>(data);
+    std::string host = peer->host;
+    if (peer->proxy) {
+        // curl names the proxy's host in the handshake unless it is an IP address.
+        auto* tls = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(chain, SSL_get_ex_data_X509_STORE_CTX_idx()));
+        if (const char* name = tls ? SSL_get_servername(tls, TLSEXT_NAMETYPE_host_name) : nullptr)
+            host = name;
+    }
+    int verdict = peer->connections->Trust().Verify(X509_STORE_CTX_get0_cert(chain),
+                                                    X509_STORE_CTX_get0_untrusted(chain), host);
     // curl's failure text names this error.
     X509_STORE_CTX_set_error(chain, verdict);
+    if (verdict != X509_V_OK && t_driven)
+        t_driven->m_refusal = verdict;
     return verdict == X509_V_OK;
 }
 

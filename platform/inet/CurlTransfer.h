@@ -1,7 +1,9 @@
 // One HTTP(S) GET over libcurl, pulled by its reader: a multi handle is driven only while the
 // reader waits, and at most kBufferLimit body bytes wait in memory (the transfer is paused
 // while the reader is behind). A request that starts as https is redirected to https only.
-// Each server's certificate is judged by ServerTrust.
+// It takes a kept-alive connection of its session (SessionConnections) when there is one. The
+// certificate of each new connection, a proxy's over TLS included, is judged by ServerTrust for
+// the host that connection was made for.
 // Failures are thrown as CInternetException; so is a wait that the stop condition ends.
 #pragma once
 
@@ -17,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/inet/SessionConnections.h"
 #include "platform/win/WinTypes.h"
 
 class CurlTransfer {
@@ -24,6 +27,7 @@ public:
     static constexpr std::size_t kBufferLimit = 256 * 1024;
 
     struct Request {
+        std::shared_ptr<SessionConnections> connections;  // never null
         std::string url;
         std::string userAgent;
         std::vector<std::string> headers;  // "Name: value"
@@ -66,8 +70,8 @@ private:
 
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
-    static CURLcode OnTlsContext(CURL* easy, void* tlsContext, void* unused);
-    static int OnVerifyServer(X509_STORE_CTX* chain, void* easy);
+    static CURLcode OnTlsContext(CURL* easy, void* tlsContext, void* self);
+    static int OnVerifyPeer(X509_STORE_CTX* chain, void* peer);
     static int OnRequestReady(void* self, char* primaryIp, char* localIp, int primaryPort, int localPort);
 
     // Drives the transfer until ready() holds or the transfer has ended.
@@ -78,6 +82,8 @@ private:
     void Resume();
     [[noreturn]] void Fail(CURLcode code);
 
+    // First: the handles below go back to it before it may go.
+    std::shared_ptr<SessionConnections> m_connections;
     std::chrono::milliseconds m_receiveTimeout;
     std::function<bool()> m_stopped;
     std::unique_ptr<curl_slist, ListDeleter> m_headerList;
@@ -90,6 +96,7 @@ private:
     bool m_headersDone = false;
     bool m_ended = false;
     CURLcode m_result = CURLE_OK;
+    int m_refusal = X509_V_OK;  // the verifier's, for a handshake of this transfer
     bool m_paused = false;
     ULONGLONG m_activity = 0;  // bytes and events seen, for the receive clock
 

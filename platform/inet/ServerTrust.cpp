@@ -46,13 +46,16 @@ OpenSslPtr<X509_STORE> NewStore()
 
 }  // namespace
 
-int ServerTrust::Verify(X509* certificate, STACK_OF(X509) * others, const std::string& host)
+ServerTrust::ServerTrust() : m_store(NewStore())
+{
+}
+
+int ServerTrust::Verify(X509* certificate, STACK_OF(X509) * others, const std::string& host) const
 {
     if (!certificate || host.empty())
         return X509_V_ERR_UNSPECIFIED;
-    OpenSslPtr<X509_STORE> store = NewStore();
     OpenSslPtr<X509_STORE_CTX> context(X509_STORE_CTX_new());
-    if (!store || !context || X509_STORE_CTX_init(context.get(), store.get(), certificate, others) != 1)
+    if (!m_store || !context || X509_STORE_CTX_init(context.get(), m_store.get(), certificate, others) != 1)
         return X509_V_ERR_OUT_OF_MEM;
     // The rules OpenSSL's own TLS client applies to a server: purpose, trust and depth.
     X509_STORE_CTX_set_default(context.get(), "ssl_server");
@@ -81,5 +84,5 @@ int ServerTrust::VerifyPem(std::string_view chain, const std::string& host)
             return X509_V_ERR_OUT_OF_MEM;
         other.release();  // the stack holds it now
     }
-    return Verify(certificate.get(), others.get(), host);
+    return ServerTrust().Verify(certificate.get(), others.get(), host);
 }

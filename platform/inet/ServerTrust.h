@@ -11,12 +11,22 @@
 #include <string>
 #include <string_view>
 
+#include "platform/inet/OpenSslPtr.h"
+
 class ServerTrust {
 public:
+    // Takes the trust bundle named now; the system's authorities (OpenSSL's hashed folder) are
+    // read as chains ask for them and kept. Judges from any number of threads at once.
+    ServerTrust();
+
     // X509_V_OK when certificate, with the other certificates the server sent (may be null), is
     // trusted as host (a name or an IP address, without brackets); else the error of the first
     // rule it breaks.
-    static int Verify(X509* certificate, STACK_OF(X509)* others, const std::string& host);
-    // The same for PEM text: the server's certificate first, then the others.
+    int Verify(X509* certificate, STACK_OF(X509)* others, const std::string& host) const;
+    // The same for PEM text (the server's certificate first, then the others), by the
+    // authorities as they are now.
     static int VerifyPem(std::string_view chain, const std::string& host);
+
+private:
+    OpenSslPtr<X509_STORE> m_store;  // null when it could not be made
 };

@@ -71,6 +71,14 @@ Reply Reply::Raw(std::string bytes)
     return reply;
 }
 
+Reply Reply::Tunnel(int port)
+{
+    Reply reply;
+    reply.kind = Kind::Tunnel;
+    reply.tunnelPort = port;
+    return reply;
+}
+
 Reply& Reply::Header(std::string name, std::string value)
 {
     headers.emplace_back(std::move(name), std::move(value));

@@ -10,7 +10,7 @@
 
 class Reply {
 public:
-    enum class Kind { Answer, Reset, Hangup, Raw };
+    enum class Kind { Answer, Reset, Hangup, Raw, Tunnel };
 
     // Status and body, sent with a Content-Length.
     static Reply Body(std::string body, int status = 200);
@@ -32,6 +32,9 @@ public:
     static Reply Hangup();
     // These bytes exactly, then the connection is closed: for malformed answers.
     static Reply Raw(std::string bytes);
+    // A proxy's answer to CONNECT: 200, then the connection's bytes go both ways to and from
+    // 127.0.0.1:port until either side closes.
+    static Reply Tunnel(int port);
 
     // Added as given; a Content-Length or Transfer-Encoding here replaces the server's own.
     Reply& Header(std::string name, std::string value);
@@ -52,6 +55,7 @@ public:
 
     Kind kind = Kind::Answer;
     int status = 200;
+    int tunnelPort = 0;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     std::uint64_t generatedLength = 0;

@@ -1,5 +1,6 @@
 #include "tests/support/ServerConnection.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -75,4 +76,29 @@ void ServerConnection::Reset()
 void ServerConnection::Interrupt()
 {
     ::shutdown(m_socket.Get(), SHUT_RDWR);
+}
+
+void ServerConnection::Relay(int socket)
+{
+    char buffer[16 * 1024];
+    for (;;) {
+        // Bytes OpenSSL already holds do not make the socket readable.
+        bool held = m_tls && SSL_pending(m_tls) > 0;
+        pollfd watched[2] = {{m_socket.Get(), POLLIN, 0}, {socket, POLLIN, 0}};
+        if (!held && ::poll(watched, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (held || watched[0].revents) {
+            std::size_t n = Read(buffer, sizeof buffer);
+            if (n == 0 || ::send(socket, buffer, n, MSG_NOSIGNAL) != static_cast<ssize_t>(n))
+                return;
+        }
+        if (watched[1].revents) {
+            ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
+            if (n <= 0 || !Write(std::string_view(buffer, static_cast<std::size_t>(n))))
+                return;
+        }
+    }
 }

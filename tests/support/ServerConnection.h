@@ -27,6 +27,11 @@ public:
     void Reset();
     // From another thread: makes a blocked Read or Write return.
     void Interrupt();
+    // The TLS handshake took up an earlier session.
+    bool Resumed() const { return m_tls && SSL_session_reused(m_tls) == 1; }
+    // Passes bytes both ways between this connection and socket until either side closes or
+    // Interrupt is called.
+    void Relay(int socket);
 
 private:
     UniqueDescriptor m_socket;

@@ -154,12 +154,16 @@ TestCertificates::TestCertificates()
         {Flaw::CommonNameOnly, NewKey(), {"serverAuth", nullptr}},
     };
     long serial = 4;
-    for (FlawedCase& row : flawed) {
-        Check(row.key != nullptr, "key generation");
+    auto signedPair = [&](EVP_PKEY* key, ServerUse use) {
+        Check(key != nullptr, "key generation");
         Certificate certificate =
-            NewCertificate(row.key.get(), "127.0.0.1", false, authority.get(), authorityKey.get(), serial++, row.use);
-        m_flawed[static_cast<int>(row.flaw)] = {CertificatePem(certificate.get()), KeyPem(row.key.get())};
-    }
+            NewCertificate(key, "127.0.0.1", false, authority.get(), authorityKey.get(), serial++, use);
+        return std::pair(CertificatePem(certificate.get()), KeyPem(key));
+    };
+    for (FlawedCase& row : flawed)
+        m_flawed[static_cast<int>(row.flaw)] = signedPair(row.key.get(), row.use);
+    m_onlyName[static_cast<int>(OnlyName::Localhost)] = signedPair(NewKey().get(), {"serverAuth", "DNS:localhost"});
+    m_onlyName[static_cast<int>(OnlyName::Address)] = signedPair(NewKey().get(), {"serverAuth", "IP:127.0.0.1"});
 
     m_signedCertificate = CertificatePem(signedCertificate.get());
     m_signedKey = KeyPem(signedKey.get());

@@ -1,6 +1,6 @@
 // Certificates made at run time for HTTPS tests: a certificate authority, a server certificate
-// for 127.0.0.1 and localhost signed by it, a self-signed one that no authority signed, and
-// signed ones that are not fit for a server.
+// for 127.0.0.1 and localhost signed by it, signed ones that name only one of the two, a
+// self-signed one that no authority signed, and signed ones that are not fit for a server.
 #pragma once
 
 #include <filesystem>
@@ -28,6 +28,11 @@ public:
     static constexpr int kFlaws = 3;
     const std::string& FlawedCertificate(Flaw flaw) const { return m_flawed[static_cast<int>(flaw)].first; }
     const std::string& FlawedKey(Flaw flaw) const { return m_flawed[static_cast<int>(flaw)].second; }
+    // Signed by the authority, fit for a server, naming only localhost (DNS) or only 127.0.0.1 (IP).
+    enum class OnlyName { Localhost, Address };
+    static constexpr int kOnlyNames = 2;
+    const std::string& OnlyNameCertificate(OnlyName name) const { return m_onlyName[static_cast<int>(name)].first; }
+    const std::string& OnlyNameKey(OnlyName name) const { return m_onlyName[static_cast<int>(name)].second; }
     // The signed pair also as files beside the authority.
     const std::filesystem::path& SignedCertificateFile() const { return m_signedCertificateFile; }
     const std::filesystem::path& SignedKeyFile() const { return m_signedKeyFile; }
@@ -48,4 +53,5 @@ private:
     std::string m_unsignedCertificate;
     std::string m_unsignedKey;
     std::pair<std::string, std::string> m_flawed[kFlaws];  // certificate and key
+    std::pair<std::string, std::string> m_onlyName[kOnlyNames];
 };

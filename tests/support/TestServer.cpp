@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -149,6 +150,13 @@ TestServer::TestServer(Scheme scheme, int port) : m_scheme(scheme)
     case HttpsCommonNameOnly:
         m_tls = flawed(TestCertificates::Flaw::CommonNameOnly);
         break;
+    case HttpsLocalhostOnly:
+    case HttpsAddressOnly: {
+        auto name = scheme == HttpsLocalhostOnly ? TestCertificates::OnlyName::Localhost
+                                                 : TestCertificates::OnlyName::Address;
+        m_tls = NewTlsContext(certificates().OnlyNameCertificate(name), certificates().OnlyNameKey(name));
+        break;
+    }
     }
     auto fail = [this](const char* what) {
         if (m_tls)
@@ -251,6 +259,18 @@ std::size_t TestServer::RequestCount(std::string_view path) const
                                                   [&](const ReceivedRequest& request) { return request.path == path; }));
 }
 
+std::size_t TestServer::ConnectionCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_connectionCount;
+}
+
+std::size_t TestServer::ResumedCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_resumedCount;
+}
+
 std::uint64_t TestServer::BodyBytesSent() const
 {
     std::lock_guard lock(m_mutex);
@@ -294,6 +314,10 @@ void TestServer::AcceptLoop()
         UniqueDescriptor accepted(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
         if (!accepted.IsOpen())
             continue;
+        // As web servers do: a head and a small body written apart would otherwise wait for the
+        // client's delayed acknowledgement.
+        int noDelay = 1;
+        ::setsockopt(accepted.Get(), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
         std::lock_guard lock(m_mutex);
         if (m_stopping)
             return;
@@ -309,8 +333,14 @@ void TestServer::Serve(int socket)
         if (m_stopping)
             return;
         m_connections.insert(connection.get());
+        ++m_connectionCount;
     }
-    if (connection->Handshake()) {
+    bool handshaken = connection->Handshake();
+    if (handshaken && connection->Resumed()) {
+        std::lock_guard lock(m_mutex);
+        ++m_resumedCount;
+    }
+    if (handshaken) {
         std::string pending;
         char buffer[16 * 1024];
         for (std::size_t served = 0; served < kMaxRequestsPerConnection; ++served) {
@@ -399,6 +429,9 @@ bool TestServer::Answer(ServerConnection& connection, const ReceivedRequest& req
         connection.Write(reply.body);
         connection.Close();
         return false;
+    case Reply::Kind::Tunnel:
+        Tunnel(connection, reply.tunnelPort);
+        return false;
     case Reply::Kind::Answer:
         break;
     }
@@ -406,6 +439,21 @@ bool TestServer::Answer(ServerConnection& connection, const ReceivedRequest& req
     if (!keepOpen)
         connection.Close();
     return keepOpen;
+}
+
+void TestServer::Tunnel(ServerConnection& connection, int port)
+{
+    UniqueDescriptor target(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (!target.IsOpen() || ::connect(target.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        connection.Write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n");
+        return;
+    }
+    if (connection.Write("HTTP/1.1 200 Connection established\r\n\r\n"))
+        connection.Relay(target.Get());
 }
 
 bool TestServer::Send(ServerConnection& connection, const ReceivedRequest& request, const Reply& reply)

@@ -35,7 +35,18 @@ class TestServer {
 public:
     // HttpsUntrusted: a self-signed certificate that TestCertificates' authority did not sign.
     // HttpsClientAuthOnly, HttpsWeakKey, HttpsCommonNameOnly: the authority's flawed ones.
-    enum Scheme { Http, Https, HttpsUntrusted, HttpsClientAuthOnly, HttpsWeakKey, HttpsCommonNameOnly };
+    // HttpsLocalhostOnly, HttpsAddressOnly: the authority's that name only localhost, only
+    // 127.0.0.1.
+    enum Scheme {
+        Http,
+        Https,
+        HttpsUntrusted,
+        HttpsClientAuthOnly,
+        HttpsWeakKey,
+        HttpsCommonNameOnly,
+        HttpsLocalhostOnly,
+        HttpsAddressOnly
+    };
 
     explicit TestServer(Scheme scheme = Http);
     // port 0: a free port. A given port is bound with SO_REUSEADDR, so that tests run one after
@@ -59,6 +70,9 @@ public:
 
     std::vector<ReceivedRequest> Requests() const;
     std::size_t RequestCount(std::string_view path) const;
+    // Connections accepted so far, and those whose TLS handshake took up an earlier session.
+    std::size_t ConnectionCount() const;
+    std::size_t ResumedCount() const;
     // Body bytes of all answers that the client's side took in (written to the connection).
     std::uint64_t BodyBytesSent() const;
     // True once no connection is open, false when limit passes first.
@@ -75,6 +89,7 @@ private:
     // False when the connection must end after this answer.
     bool Answer(ServerConnection& connection, const ReceivedRequest& request);
     bool Send(ServerConnection& connection, const ReceivedRequest& request, const Reply& reply);
+    void Tunnel(ServerConnection& connection, int port);
     Reply ReplyFor(const ReceivedRequest& request);
     // False when the server stopped meanwhile.
     bool Wait(std::chrono::milliseconds duration);
@@ -97,6 +112,8 @@ private:
     std::set<ServerConnection*> m_connections;
     mutable std::condition_variable m_connectionEnded;
     std::uint64_t m_bodyBytesSent = 0;
+    std::size_t m_connectionCount = 0;
+    std::size_t m_resumedCount = 0;
     std::vector<std::thread> m_connectionThreads;
     std::thread m_acceptThread;
 };

@@ -66,6 +66,13 @@ protected:
         session.SetOption(INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, 3000);
     }
 
+    // Trusts the test authority (SSL_CERT_FILE) until the test ends.
+    void TrustAuthority()
+    {
+        environment.Set("SSL_CERT_FILE", TestCertificates::Instance().AuthorityFile().c_str());
+        environment.Set("CURL_CA_BUNDLE", nullptr);
+    }
+
     std::unique_ptr<CHttpFile> Open(const std::wstring& url, DWORD flags = kDownloadFlags)
     {
         CStdioFile* file = session.OpenURL(url.c_str(), 1, flags);
@@ -122,6 +129,13 @@ Outcome Fetch(CInternetSession& session, const std::wstring& url)
 std::string Text(const CString& text)
 {
     return WideToUtf8(text.str());
+}
+
+// The address with 127.0.0.1 replaced by another host name of the same server.
+std::wstring WithHost(std::wstring url, const std::wstring& host)
+{
+    url.replace(url.find(L"127.0.0.1"), 9, host);
+    return url;
 }
 
 // At most a few hundred KiB wait in the layer. Under a sanitizer, freed memory is held back for a
@@ -320,13 +334,31 @@ TEST_F(InternetSessionTest, TrustsCertificatesOnlyThroughTheTrustStore)
         SCOPED_TRACE(c.name);
         environment.Set("CURL_CA_BUNDLE", c.curlCaBundle);
         environment.Set("SSL_CERT_FILE", c.sslCertFile);
-        Outcome outcome = Fetch(session, c.server.WideUrl(L"/a"));
+        // A session reads the trust store once and keeps its connections.
+        CInternetSession rowSession;
+        Outcome outcome = Fetch(rowSession, c.server.WideUrl(L"/a"));
         EXPECT_EQ(outcome.openError, c.openError) << Text(outcome.message);
         EXPECT_NE(Text(outcome.message).find(c.reason), std::string::npos) << Text(outcome.message);
         if (!outcome.openError) {
             EXPECT_EQ(outcome.body, "secure");
         }
     }
+}
+
+// A session reads the trusted authorities once, when it judges its first certificate: its later
+// connections are judged by them; a new session reads them again.
+TEST_F(InternetSessionTest, ASessionReadsTheTrustedAuthoritiesOnce)
+{
+    TrustAuthority();
+    TestServer secure(TestServer::Https);
+    secure.Route("/a", Reply::Body("a"));
+    EXPECT_EQ(Fetch(session, secure.WideUrl(L"/a")).body, "a");
+    environment.Set("SSL_CERT_FILE", "/nonexistent.pem");
+    EXPECT_EQ(Fetch(session, WithHost(secure.WideUrl(L"/a"), L"localhost")).body, "a");
+    EXPECT_EQ(secure.ConnectionCount(), 2u);
+    CInternetSession other;
+    Outcome outcome = Fetch(other, secure.WideUrl(L"/a"));
+    EXPECT_EQ(outcome.openError, ERROR_INTERNET_INVALID_CA) << Text(outcome.message);
 }
 
 TEST_F(InternetSessionTest, TestAuthorityHelperMakesHttpsWork)
@@ -491,6 +523,94 @@ TEST_F(InternetSessionTest, ClosedSessionOpensNothingButOpenResponsesStayReadabl
     EXPECT_EQ(std::string(buffer, response->Read(buffer, sizeof buffer)), "still here");
 }
 
+// The responses hold what their connections need: read after the session object is gone, over a
+// connection the session kept alive and over one of their own.
+TEST_F(InternetSessionTest, ResponsesStayReadableAfterTheirSessionIsGone)
+{
+    TrustAuthority();
+    TestServer secure(TestServer::Https);
+    constexpr std::size_t kLength = 1024 * 1024;
+    secure.Route("/a", Reply::Body("still here"));
+    secure.Route("/large", Reply::Generated(kLength));
+    auto owner = std::make_unique<CInternetSession>();
+    EXPECT_EQ(Fetch(*owner, secure.WideUrl(L"/a")).body, "still here");
+    // The large body holds the kept-alive connection until it is read; the other has its own.
+    std::unique_ptr<CStdioFile> large(owner->OpenURL(secure.WideUrl(L"/large").c_str(), 1, kDownloadFlags));
+    std::unique_ptr<CStdioFile> kept(owner->OpenURL(secure.WideUrl(L"/a").c_str(), 1, kDownloadFlags));
+    owner.reset();
+    char buffer[64 * 1024];
+    EXPECT_EQ(std::string(buffer, kept->Read(buffer, sizeof buffer)), "still here");
+    std::size_t total = 0;
+    bool intact = true;
+    while (UINT n = large->Read(buffer, sizeof buffer)) {
+        for (UINT i = 0; i < n; ++i)
+            intact = intact && static_cast<unsigned char>(buffer[i]) == Reply::PatternByte(total + i);
+        total += n;
+    }
+    EXPECT_EQ(total, kLength);
+    EXPECT_TRUE(intact);
+    EXPECT_EQ(secure.ConnectionCount(), 2u);
+}
+
+// The requests of one session take its kept-alive connection to the same server again: same
+// host, port and scheme. Another host name, port or scheme, or another session, connects anew.
+TEST_F(InternetSessionTest, RequestsOfASessionShareAConnectionToTheSameServerOnly)
+{
+    TrustAuthority();
+    TestServer secure(TestServer::Https);
+    TestServer plain;
+    for (TestServer* server : {&secure, &plain})
+        server->Route("/a", Reply::Body("a"));
+    std::wstring plainToSecurePort = secure.WideUrl(L"/a");
+    plainToSecurePort.replace(0, 5, L"http");
+    CInternetSession other;
+    struct Step {
+        const char* name;
+        CInternetSession& session;
+        std::wstring url;
+        bool served;
+        std::size_t secureConnections;
+        std::size_t plainConnections;
+    } steps[] = {
+        {"the first request", session, secure.WideUrl(L"/a"), true, 1, 0},
+        {"the same server", session, secure.WideUrl(L"/a"), true, 1, 0},
+        {"another port", session, plain.WideUrl(L"/a"), true, 1, 1},
+        {"the first server again", session, secure.WideUrl(L"/a"), true, 1, 1},
+        {"another host name", session, WithHost(secure.WideUrl(L"/a"), L"localhost"), true, 2, 1},
+        {"another scheme", session, plainToSecurePort, false, 3, 1},
+        {"another session", other, secure.WideUrl(L"/a"), true, 4, 1},
+        {"the other session again", other, secure.WideUrl(L"/a"), true, 4, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Outcome outcome = Fetch(step.session, step.url);
+        EXPECT_EQ(outcome.body == "a", step.served) << Text(outcome.message);
+        EXPECT_EQ(secure.ConnectionCount(), step.secureConnections);
+        EXPECT_EQ(plain.ConnectionCount(), step.plainConnections);
+    }
+    EXPECT_EQ(secure.RequestCount("/a"), 6u);
+}
+
+// A new connection of the session to a server takes up the TLS session of an earlier one; a new
+// session starts afresh.
+TEST_F(InternetSessionTest, NewConnectionsOfASessionResumeItsTlsSession)
+{
+    TrustAuthority();
+    TestServer secure(TestServer::Https);
+    secure.Route("/a", Reply::Body("a"));
+    secure.Route("/large", Reply::Generated(1024 * 1024));
+    EXPECT_EQ(Fetch(session, secure.WideUrl(L"/a")).body, "a");
+    // Closed before its body is read: the connection goes with it.
+    Open(secure.WideUrl(L"/large"))->Close();
+    EXPECT_EQ(Fetch(session, secure.WideUrl(L"/a")).body, "a");
+    EXPECT_EQ(secure.ConnectionCount(), 2u);
+    EXPECT_EQ(secure.ResumedCount(), 1u);
+    CInternetSession other;
+    EXPECT_EQ(Fetch(other, secure.WideUrl(L"/a")).body, "a");
+    EXPECT_EQ(secure.ConnectionCount(), 3u);
+    EXPECT_EQ(secure.ResumedCount(), 1u);
+}
+
 TEST_F(InternetSessionTest, AClosedResponseThrowsOnUse)
 {
     TestServer server;
@@ -547,6 +667,57 @@ TEST_F(InternetSessionTest, TakesTheProxyFromTheEnvironment)
 
     environment.Set("no_proxy", "127.0.0.1");
     EXPECT_EQ(Fetch(session, target.WideUrl(L"/a")).openError, ERROR_INTERNET_CANNOT_CONNECT);
+}
+
+// A CONNECT proxy over TLS (https_proxy) is judged by the same rules as a server, for the proxy's
+// own host; the server behind it for the server's host.
+TEST_F(InternetSessionTest, AProxyOverTlsIsJudgedForItsOwnHost)
+{
+    TrustAuthority();
+    TestServer localhostOnly(TestServer::HttpsLocalhostOnly);
+    TestServer addressOnly(TestServer::HttpsAddressOnly);
+    for (TestServer* server : {&localhostOnly, &addressOnly}) {
+        server->Route("/a", Reply::Body("through"));
+        // Each is the other's proxy too.
+        for (TestServer* target : {&localhostOnly, &addressOnly})
+            server->Route("127.0.0.1:" + std::to_string(target->Port()), Reply::Tunnel(target->Port()));
+    }
+    struct Case {
+        const char* name;
+        const TestServer& proxy;
+        const char* proxyHost;
+        const TestServer& server;
+        bool proxyTrusted;
+        const char* refusal;  // null: fetched
+    } cases[] = {
+        {"the proxy's certificate names its host", localhostOnly, "localhost", addressOnly, true, nullptr},
+        {"it names only the server's host", addressOnly, "localhost", addressOnly, false, "hostname mismatch"},
+        {"a proxy given by its address, named", addressOnly, "127.0.0.1", addressOnly, true, nullptr},
+        {"a proxy given by its address, not named", localhostOnly, "127.0.0.1", addressOnly, false,
+         "IP address mismatch"},
+        {"the server names only the proxy's host", localhostOnly, "localhost", localhostOnly, true,
+         "IP address mismatch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string proxyUrl = std::string("https://") + c.proxyHost + ":" + std::to_string(c.proxy.Port());
+        environment.Set("https_proxy", proxyUrl.c_str());
+        std::string target = "127.0.0.1:" + std::to_string(c.server.Port());
+        std::size_t tunnels = c.proxy.RequestCount(target);
+        std::size_t served = c.server.RequestCount("/a");
+        CInternetSession rowSession;  // nothing kept from the row before
+        Outcome outcome = Fetch(rowSession, c.server.WideUrl(L"/a"));
+        if (!c.refusal) {
+            EXPECT_EQ(outcome.body, "through") << Text(outcome.message);
+            EXPECT_EQ(c.server.RequestCount("/a"), served + 1);
+        } else {
+            EXPECT_EQ(outcome.openError, ERROR_INTERNET_INVALID_CA) << Text(outcome.message);
+            EXPECT_NE(Text(outcome.message).find(c.refusal), std::string::npos) << Text(outcome.message);
+            EXPECT_EQ(c.server.RequestCount("/a"), served);
+        }
+        // A refused proxy is asked for nothing.
+        EXPECT_EQ(c.proxy.RequestCount(target), tunnels + (c.proxyTrusted ? 1 : 0));
+    }
 }
 
 TEST_F(InternetSessionTest, OtherSchemesGiveAFileThatIsNoResponseAndOpensNothing)
