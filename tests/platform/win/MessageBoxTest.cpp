@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -339,7 +340,7 @@ TEST_F(MessageBoxTest, ALongTextWrapsInsideFiveEighthsOfTheScreenAndScrollsWhenT
 }
 
 // A box shown and answered with Return as soon as it is drawn: the text it shows, and how long it
-// took to be drawn (from the call) and to answer (from the key's press, xdotool's own start aside).
+// took to be drawn (from the call) and to answer (from the key's arrival at the box).
 struct AnsweredBox {
     std::string shown;
     std::chrono::milliseconds toDraw{};
@@ -358,18 +359,27 @@ AnsweredBox ShowAndAnswer(const std::wstring& text)
     std::thread asker([&] { answer = MessageBoxW(nullptr, text.c_str(), L"标题 Caption", MB_OK | MB_ICONERROR); });
     GtkWindow* box = nullptr;
     if (!RunLoopUntil([&] { return (box = MappedBox(kCaption)) != nullptr; })) {
-        asker.detach();
         ADD_FAILURE() << "no box";
+        // A box that comes late is answered, so that its caller ends with the text it was given.
+        RunLoopUntil([&] {
+            if (GtkWindow* late = MappedBox(kCaption))
+                gtk_dialog_response(GTK_DIALOG(late), GTK_RESPONSE_OK);
+            return answer != 0;
+        });
+        answer != 0 ? asker.join() : asker.detach();
         return result;
     }
+    GObjectPtr<GtkWindow> held(GTK_WINDOW(g_object_ref(box)));  // its handlers go before it does
+    // Mapped, the box has laid its text out; it may have been drawn already, so it draws once more.
     bool drawn = false;
-    const gulong handler = g_signal_connect_after(box, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer seen) {
+    const gulong drawHandler = g_signal_connect_after(box, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer seen) {
         *static_cast<bool*>(seen) = true;
         return FALSE;
     }), &drawn);
+    gtk_widget_queue_draw(GTK_WIDGET(box));
     EXPECT_TRUE(RunLoopUntil([&] { return drawn; }));
     result.toDraw = since(asked);
-    g_signal_handler_disconnect(box, handler);
+    g_signal_handler_disconnect(box, drawHandler);
 
     std::vector<GtkWidget*> labels;
     Collect(GTK_WIDGET(box), GTK_TYPE_LABEL, labels);
@@ -378,17 +388,30 @@ AnsweredBox ShowAndAnswer(const std::wstring& text)
             result.shown = gtk_label_get_text(GTK_LABEL(each));
     }
 
-    gdk_display_sync(gdk_display_get_default());
+    // The display is shared with other tests' windows, which may take the focus between xdotool's
+    // focus and its key: the key is pressed again until it reaches the box.
+    std::optional<Clock::time_point> arrived;
+    const gulong keyHandler = g_signal_connect(box, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, gpointer at) {
+        auto* arrival = static_cast<std::optional<Clock::time_point>*>(at);
+        if (key->keyval == GDK_KEY_Return && !*arrival)
+            *arrival = Clock::now();
+        return FALSE;
+    }), &arrived);
     const std::string press = "xdotool windowfocus --sync " +
                               std::to_string(GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(box)))) + " key Return";
-    EXPECT_EQ(std::system(press.c_str()), 0);
-    const auto pressed = Clock::now();
-    if (!RunLoopUntil([&] { return answer != 0; })) {
-        asker.detach();
-        ADD_FAILURE() << "the box was not answered";
-        return result;
+    for (int attempt = 0; attempt < 5 && !arrived && answer == 0; ++attempt) {
+        gdk_display_sync(gdk_display_get_default());
+        EXPECT_EQ(std::system(press.c_str()), 0);
+        RunLoopUntil([&] { return arrived || answer != 0; }, std::chrono::seconds(2));
     }
-    result.toAnswer = since(pressed);
+    if (!RunLoopUntil([&] { return answer != 0; }) || !arrived) {
+        ADD_FAILURE() << "the box was not answered by its key";
+        if (answer == 0)
+            gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+    } else {
+        result.toAnswer = since(*arrived);
+    }
+    g_signal_handler_disconnect(box, keyHandler);
     asker.join();
     EXPECT_TRUE(RunLoopUntil([] { return MappedBox(kCaption) == nullptr; }));
     return result;
