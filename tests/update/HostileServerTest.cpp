@@ -176,19 +176,14 @@ long StatusValueKb(const char* field)
 template <class Run>
 std::optional<long> PeakGrowthKb(Run run)
 {
-    if (!kPeakIsTheLaunchers) {
-        run();
-        return std::nullopt;
-    }
     malloc_trim(0);
     std::ofstream reset("/proc/self/clear_refs");
     reset << "5" << std::flush;
-    if (!reset) {
-        run();
-        return std::nullopt;
-    }
+    const bool measured = kPeakIsTheLaunchers && reset;
     long before = StatusValueKb("VmRSS:");
     run();
+    if (!measured)
+        return std::nullopt;
     return StatusValueKb("VmHWM:") - before;
 }
 
